@@ -57,7 +57,7 @@ TEST(KeywardLogic, ShowsEachLockKeyThatChangedButNotTheStateAtStart) {
     Fixture f;
     f.logic.Start(c.before);
     f.logic.OnLockKeys(c.after);
-    EXPECT_EQ(f.view.calls, c.calls) << testing::PrintToString(f.view.calls);
+    EXPECT_EQ(f.view.calls, c.calls) << ::testing::PrintToString(f.view.calls);
     // The same state again shows nothing more.
     f.logic.OnLockKeys(c.after);
     EXPECT_EQ(f.view.calls, c.calls);

@@ -26,7 +26,7 @@
 namespace keyloom {
 namespace {
 
-using persist_test::TempDir;
+using persist_test::TempFolder;
 using Bytes = std::vector<uint8_t>;
 
 constexpr uint64_t kMagic = 0x31305645'41534C4Bull;  // "KLSAVE01"
@@ -82,7 +82,7 @@ int ExitCodeOf(pid_t pid) {
 // Two processes save one file 200 times each, at the same time: every save
 // succeeds, and the file ends whole, as one of the two.
 TEST(AtomicFileProcesses, TwoProcessesSavingOneFileEndWithOneWholeFile) {
-  TempDir dir;
+  TempFolder dir;
   const std::u16string path = dir.File("shared.bin");
   const Bytes contents[2] = {Content(1, 256 << 10), Content(2, 384 << 10)};
   int ready[2];
@@ -123,7 +123,7 @@ TEST(AtomicFileProcesses, TwoProcessesSavingOneFileEndWithOneWholeFile) {
 TEST(AtomicFileProcesses, KilledAtRandomMomentsTheFileIsAlwaysOldOrNew) {
   const char* env = std::getenv("KEYLOOM_KILL_COUNT");
   const int kills = env && std::atoi(env) > 0 ? std::atoi(env) : 20;
-  TempDir dir;
+  TempFolder dir;
   const std::u16string path = dir.File("saved.bin");
   std::mt19937_64 rng(std::random_device{}());
   uint64_t last = 1;

@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using persist_test::ReadFile;
-using persist_test::TempDir;
+using persist_test::TempFolder;
 using persist_test::WriteFile;
 using Bytes = std::vector<uint8_t>;
 
@@ -54,7 +54,7 @@ TEST(AtomicFile, TemporaryNamesAreRecognisedAndNothingElseIs) {
 }
 
 TEST(AtomicFile, SavesANewFileAndReplacesAnOldOne) {
-  TempDir dir;
+  TempFolder dir;
   const std::u16string path = dir.File("data.bin");
   ASSERT_TRUE(Save(path, "first"));
   EXPECT_EQ(ReadFile(path), Text("first"));
@@ -66,7 +66,7 @@ TEST(AtomicFile, SavesANewFileAndReplacesAnOldOne) {
 }
 
 TEST(AtomicFile, FailuresLeaveTheOldFileAndNoTemporaryFile) {
-  TempDir dir;
+  TempFolder dir;
   const std::u16string path = dir.File("data.bin");
   struct Case {
     const char* name;
@@ -91,7 +91,7 @@ TEST(AtomicFile, FailuresLeaveTheOldFileAndNoTemporaryFile) {
 }
 
 TEST(AtomicFile, ReadOnlyTargetIsRefused) {
-  TempDir dir;
+  TempFolder dir;
   const std::u16string path = dir.File("locked.bin");
   WriteFile(path, std::string("kept"));
   fs::permissions(FsPath(path), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -106,7 +106,7 @@ TEST(AtomicFile, ReadOnlyTargetIsRefused) {
 // Temporary files of crashed saves go with the next save of that file; the
 // file of a save still running, other files and other files' temporaries stay.
 TEST(AtomicFile, NextSaveRemovesLeftoversOfThatFileOnly) {
-  TempDir dir;
+  TempFolder dir;
   const std::u16string path = dir.File("data.bin");
   const std::string left1 = Utf16ToUtf8(TemporaryNameFor(u"data.bin", 1));
   const std::string left2 = Utf16ToUtf8(TemporaryNameFor(u"data.bin", 2));
@@ -137,7 +137,7 @@ TEST(AtomicFile, NextSaveRemovesLeftoversOfThatFileOnly) {
 }
 
 TEST(FileRead, ReadsWholeFilesWithinTheLimitOnly) {
-  TempDir dir;
+  TempFolder dir;
   const std::u16string path = dir.File("ten.bin");
   WriteFile(path, std::string("0123456789"));
   Bytes bytes;
@@ -162,7 +162,7 @@ TEST(FileRead, ReadsWholeFilesWithinTheLimitOnly) {
 // well-formed UTF-16 goes to the system unchanged too, but Wine cannot store
 // one on a Linux disk.)
 TEST(AtomicFile, NamesInAnyScriptAreSavedAndReadUnderThemselves) {
-  TempDir dir;
+  TempFolder dir;
   const std::vector<std::u16string> names = {u"\u65E5\u672C\u8A9E.fwc", u"caf\u00E9 \U0001F3B9.fwc"};
   for (const std::u16string& name : names) {
     const std::u16string path = dir.Folder() + u"/" + name;
@@ -177,7 +177,7 @@ TEST(AtomicFile, NamesInAnyScriptAreSavedAndReadUnderThemselves) {
 }
 
 TEST(AtomicFile, FolderIsRefused) {
-  TempDir dir;
+  TempFolder dir;
   fs::create_directory(dir.path() / "folder");
   const SaveResult r = Save(dir.File("folder"), "x");
   EXPECT_EQ(r.error, SaveError::kNotRegularFile);
@@ -205,7 +205,7 @@ mode_t ModeOf(const std::u16string& path) {
 }
 
 TEST(AtomicFile, WhatIsNotARegularFileIsRefusedAndLeftAsItWas) {
-  TempDir dir;
+  TempFolder dir;
   WriteFile(dir.File("real.bin"), std::string("real"));
   fs::create_directory(dir.path() / "folder");
   ASSERT_EQ(mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
@@ -250,8 +250,8 @@ TEST(AtomicFile, WhatIsNotARegularFileIsRefusedAndLeftAsItWas) {
 // save must not touch and to a place where nothing is. The save goes round
 // them, and nothing the links point to changes or appears.
 TEST(AtomicFile, LinksPlantedAtTheTemporaryNamesAreNeverFollowed) {
-  TempDir dir;
-  TempDir elsewhere;
+  TempFolder dir;
+  TempFolder elsewhere;
   const std::u16string path = dir.File("data.bin");
   WriteFile(path, std::string("old"));
   const std::u16string victim = elsewhere.File("victim");
@@ -298,7 +298,7 @@ TEST(AtomicFile, LinksPlantedAtTheTemporaryNamesAreNeverFollowed) {
 }
 
 TEST(AtomicFile, PermissionsAndOwnerOfTheTargetAreKept) {
-  TempDir dir;
+  TempFolder dir;
   const std::u16string path = dir.File("data.bin");
   for (mode_t mode : {0600, 0640, 0604, 0755, 0200}) {
     WriteFile(path, std::string("old"));
@@ -323,7 +323,7 @@ TEST(AtomicFile, PermissionsAndOwnerOfTheTargetAreKept) {
 }
 
 TEST(AtomicFile, NamesThatAreNotUtf8ReachTheDiskUnchanged) {
-  TempDir dir;
+  TempFolder dir;
   const std::string raw = "caf\xE9 \x83\x76.fwc";  // Latin-1 and Shift-JIS bytes
   const std::u16string path = dir.Folder() + u"/" + FileNameFromBytes(raw);
   ASSERT_TRUE(Save(path, "content"));

@@ -39,6 +39,7 @@
 #include "storage/working_profile.h"
 #include "support/fake_hidraw.h"
 #include "support/sim_stack.h"
+#include "support/temp_folder.h"
 
 
 namespace keyloom {
@@ -85,19 +86,11 @@ struct HidrawKeyboard {
 // keyboard's memory, files to import and export.
 class CtlFixture : public ::testing::Test {
  protected:
-  CtlFixture() {
-    std::random_device rd;
-    root_ = fs::temp_directory_path() / ("keyloomctl-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(root_);
-  }
-  ~CtlFixture() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  CtlFixture() : home_("keyloomctl-") {}
 
-  fs::path Path(const std::string& name) const { return root_ / name; }
-  fs::path State() const { return root_ / "kb"; }
-  fs::path WorkingProfile() const { return root_ / "data" / "Valdric RGB Mechanical Keyboard" / "$Profile0"; }
+  fs::path Path(const std::string& name) const { return home_.path() / name; }
+  fs::path State() const { return home_.path() / "kb"; }
+  fs::path WorkingProfile() const { return home_.path() / "data" / "Valdric RGB Mechanical Keyboard" / "$Profile0"; }
 
   // Runs keyloomctl with `args`; the environment holds only the temporary
   // home and `extra` ("NAME=value"), never the caller's KEYLOOM_* values.
@@ -117,8 +110,9 @@ class CtlFixture : public ::testing::Test {
   // Starts the runs; the i-th writes stdout<i>.txt and stderr<i>.txt. A run
   // that could not start has pid 0.
   std::vector<pid_t> Start(std::vector<std::vector<std::string>> runs, std::vector<std::string> extra) {
-    std::vector<std::string> env = {"HOME=" + root_.string(), "XDG_DATA_HOME=" + (root_ / "data").string(),
-                                    "XDG_CONFIG_HOME=" + (root_ / "config").string(), "LANG=C"};
+    const fs::path& home = home_.path();
+    std::vector<std::string> env = {"HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
+                                    "XDG_CONFIG_HOME=" + (home / "config").string(), "LANG=C"};
     env.insert(env.end(), extra.begin(), extra.end());
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
@@ -138,7 +132,7 @@ class CtlFixture : public ::testing::Test {
       posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       // Relative file names of an example land in the temporary home.
-      posix_spawn_file_actions_addchdir_np(&actions, root_.c_str());
+      posix_spawn_file_actions_addchdir_np(&actions, home_.path().c_str());
       if (posix_spawn(&pids[i], argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
         ADD_FAILURE() << "cannot start " << KEYLOOMCTL_PATH;
         pids[i] = 0;
@@ -220,7 +214,7 @@ class CtlFixture : public ::testing::Test {
     return p;
   }
 
-  fs::path root_;
+  testing::TempFolder home_;
 };
 
 TEST_F(CtlFixture, ProfileCommandMakesTheProfileActive) {
@@ -427,11 +421,11 @@ TEST_F(CtlFixture, ImportTheKeyboardDoesNotTakeIsKeptInTheWorkingProfileFile) {
 TEST_F(CtlFixture, FileNamesAreKeptByteForByteAndReadOnlyFilesImport) {
   ConfigureKeyboard();
   const std::string name = "caf\xE9 \x83\x76.fwc";  // Latin-1 and Shift-JIS bytes
-  const fs::path file = root_ / name;
+  const fs::path file = home_.path() / name;
   CtlRun r = Sim({"export", file.string()});
   ASSERT_EQ(r.exit, 0) << r.err;
   ASSERT_TRUE(fs::is_regular_file(file));
-  for (const auto& e : fs::directory_iterator(root_))
+  for (const auto& e : fs::directory_iterator(home_.path()))
     EXPECT_TRUE(e.path().filename() == name || e.path().filename().string().find(".fwc") == std::string::npos)
         << "another name was written: " << e.path();
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -592,7 +586,7 @@ TEST_F(CtlFixture, CommandsReachAKeyboardThroughHidraw) {
 
 TEST_F(CtlFixture, BackupWritesIntoTheBackupsFolderAndBackupsListsThemNewestFirst) {
   ConfigureKeyboard();
-  const fs::path folder = root_ / "data" / "Valdric RGB Mechanical Keyboard" / "Backups";
+  const fs::path folder = home_.path() / "data" / "Valdric RGB Mechanical Keyboard" / "Backups";
   CtlRun r = Sim({"backups"});
   ASSERT_EQ(r.exit, 0) << r.err;
   EXPECT_EQ(r.out, "");
@@ -950,7 +944,7 @@ TEST_F(CtlFixture, ColourAllSendsEightFramesOfPerKeyColours) {
         << "LED " << b.led;
   // The user data file of profile 1 keeps the painting in its current user mode.
   const auto ini = MakePlatformIniService();
-  UserDataStore user(*ini, (root_ / "data" / "Valdric RGB Mechanical Keyboard").u16string(), u"");
+  UserDataStore user(*ini, (home_.path() / "data" / "Valdric RGB Mechanical Keyboard").u16string(), u"");
   const int mode = user.ReadCurrentUserMode(0);
   EXPECT_EQ(user.ReadKeyColour(0, mode, kMainKeyButtons[0].led), (KeyColour{0x0000FF, 0}));
   EXPECT_EQ(user.ReadKeyColour(0, mode, kGKeyLed), (KeyColour{0x0000FF, 0}));

@@ -8,7 +8,7 @@ namespace keyloom {
 namespace {
 
 TEST(AppSettings, ValuesKeepTheirSectionsAndKinds) {
-  persist_test::TempDir dir;
+  persist_test::TempFolder dir;
   PortableIniService ini;
   IniAppSettings settings(ini, dir.File("application.ini"));
   EXPECT_EQ(settings.ReadInt(kProfilesSection, u"Active", 7), 7);

@@ -14,7 +14,7 @@ namespace keyloom {
 namespace {
 
 using persist_test::FixedTexts;
-using persist_test::TempDir;
+using persist_test::TempFolder;
 
 constexpr LocalDateTime kNoon{2025, 3, 14, 12, 0, 7};
 
@@ -58,7 +58,7 @@ TEST(BackupNames, AreDateAndTimeAndReadBack) {
 
 struct BackupFixture : ::testing::Test {
   testing::SimStack sim{'B'};
-  TempDir dir;
+  TempFolder dir;
   FixedTexts texts;
   LocalDateTime now = kNoon;
   std::u16string folder = KeyboardBackups::FolderIn(dir.Folder());

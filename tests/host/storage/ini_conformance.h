@@ -11,37 +11,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "base/text.h"
 #include "storage/ini.h"
+#include "support/temp_folder.h"
 
 namespace keyloom::ini_conformance {
 
-// A fresh folder under the temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("keyloom-ini-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  // Full path of `name` in the folder, as the services take it.
-  std::u16string File(const std::string& name) const { return (path_ / name).u16string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using testing::TempFolder;
 
 inline void WriteBytes(const std::u16string& file, const std::string& bytes) {
   std::ofstream out(std::filesystem::path(file), std::ios::binary | std::ios::trunc);

@@ -16,7 +16,7 @@ namespace {
 using persist_test::FixedTexts;
 using persist_test::ReadFile;
 using persist_test::RecordingBoxes;
-using persist_test::TempDir;
+using persist_test::TempFolder;
 using persist_test::WriteFile;
 
 constexpr size_t kBlock = kStoreBlockBytes;  // 32832
@@ -52,7 +52,7 @@ std::vector<uint8_t> Utf16Bytes(std::u16string_view s, bool nul = true) {
 }
 
 struct CheckFixture {
-  TempDir dir;
+  TempFolder dir;
   FixedTexts texts;
   RecordingBoxes boxes;
   CheckFixture() { texts.texts[u"PROFILE_FORMAT_ERROR"] = u"Not a profile file: %s (%d%n%s)"; }
@@ -156,7 +156,7 @@ TEST(ProfileFile, SharedStringsAreCopiedOnlyAsFarAsTheStoreHolds) {
   EXPECT_EQ(store.slots[16].size, 0u);
   EXPECT_EQ(store.RecordAt(2047), Rec(KeyType::kTextBlock, 0)) << "the record stays, without a string";
 
-  TempDir dir;
+  TempFolder dir;
   ASSERT_TRUE(ProfileFileWrite(dir.File("out.fwc"), store, true));
   EXPECT_EQ(ReadFile(dir.File("out.fwc")).size(), kBlock + kMaxTextPoolBytes);
 }
@@ -235,7 +235,7 @@ TEST(ProfileFile, ReadKeepsStringsInsideThePool) {
 }
 
 TEST(ProfileFile, ReadOfAFileShorterThanItsHeaderChangesNothing) {
-  TempDir dir;
+  TempFolder dir;
   KeyStore store;
   store.SetRecord(1, 0x1E, Rec(KeyType::kKey, 0x30));
   SetStringSlot(store, 5, u"kept");
@@ -259,7 +259,7 @@ TEST(ProfileFile, ReadOfAFileShorterThanItsHeaderChangesNothing) {
 }
 
 TEST(ProfileFile, WritePacksStringsInRecordOrder) {
-  TempDir dir;
+  TempFolder dir;
   KeyStore store;
   store.block = NewStoreBlock(0);
   // Slots set out of record order: record 700's string is set first.
@@ -304,7 +304,7 @@ TEST(ProfileFile, WritePacksStringsInRecordOrder) {
 // Whatever goes wrong while writing, the old file stays as it was and no
 // temporary file is left beside it.
 TEST(ProfileFile, FailedWriteLeavesTheOldFile) {
-  TempDir dir;
+  TempFolder dir;
   KeyStore store;
   store.block = NewStoreBlock(0);
   store.macros.resize(3);
@@ -408,7 +408,7 @@ struct KeyboardFixture {
     return out;
   }
 
-  TempDir dir;
+  TempFolder dir;
   testing::SimStack sim;
   FixedTexts texts;
   RecordingBoxes boxes;

@@ -11,7 +11,7 @@
 namespace keyloom {
 namespace {
 
-using persist_test::TempDir;
+using persist_test::TempFolder;
 using persist_test::WriteFile;
 
 TEST(SkinLayout, RectanglesReadLikeScanfOfFourNumbers) {
@@ -50,7 +50,7 @@ TEST(SkinLayout, ButtonPlacementRules) {
 }
 
 TEST(SkinLayout, ReadsLayoutFiles) {
-  TempDir dir;
+  TempFolder dir;
   const std::u16string program = dir.Folder();
   std::filesystem::create_directories(dir.path() / "Skins");
   const std::u16string main = SkinLayoutPath(program, SkinLayout::kMain);

@@ -212,7 +212,7 @@ TEST(UserDataTemplate, ShippedTemplateIsTheGeneratedOne) {
 // colour for every key.
 TEST(UserDataTemplate, EveryModeNamesAndColoursEveryKey) {
   PortableIniService ini;
-  persist_test::TempDir dir;
+  persist_test::TempFolder dir;
   UserDataStore store(ini, dir.Folder(), kAssetsFolder);
   // Read the template itself as profile 0's file.
   std::filesystem::copy_file(std::filesystem::path(store.TemplatePath()), std::filesystem::path(store.FilePath(0)));

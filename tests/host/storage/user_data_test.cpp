@@ -13,14 +13,14 @@ namespace {
 
 using persist_test::ReadFile;
 using persist_test::ReadText;
-using persist_test::TempDir;
+using persist_test::TempFolder;
 using persist_test::WriteFile;
 
 const std::u16string kAssetsFolder = Utf8ToUtf16(KEYLOOM_SOURCE_DIR "/assets");
 
 // A user data folder (not yet created) and the shipped template.
 struct UserDataFixture {
-  TempDir dir;
+  TempFolder dir;
   PortableIniService ini;
   std::u16string folder = (dir.path() / "Valdric RGB Mechanical Keyboard").u16string();
   UserDataStore store{ini, folder, kAssetsFolder};

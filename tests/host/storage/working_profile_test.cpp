@@ -77,7 +77,7 @@ TEST(WorkingProfile, TheKeyboardHoldsAStoreWhenItsMapsAndMacroAreaAreWhatTheAppl
 
 TEST(WorkingProfile, AKeyboardThatCannotBeReadGivesAnEmptyDocumentAndLeavesTheFile) {
   SimStack sim('A');
-  persist_test::TempDir dir;
+  persist_test::TempFolder dir;
   const std::u16string path = WorkingProfilePath(dir.Folder());
   class NoTexts final : public TextSource {
     std::u16string Text(std::u16string_view) const override { return u"M"; }

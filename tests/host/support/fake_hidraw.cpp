@@ -152,27 +152,22 @@ struct FakeHidrawTree::Node {
   }
 };
 
-FakeHidrawTree::FakeHidrawTree() {
-  char pattern[] = "/tmp/keyloom-hidraw-XXXXXX";
-  if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
-  std::filesystem::create_directories(root_ / "sys/class/hidraw");
-  std::filesystem::create_directories(root_ / "dev");
+FakeHidrawTree::FakeHidrawTree() : root_("keyloom-hidraw-") {
+  std::filesystem::create_directories(root() / "sys/class/hidraw");
+  std::filesystem::create_directories(root() / "dev");
 }
 
 FakeHidrawTree::~FakeHidrawTree() {
   for (auto& [node, n] : nodes_) n->Stop();
   nodes_.clear();
-  std::error_code ec;
-  std::filesystem::remove_all(root_, ec);
 }
 
-LinuxHidRoots FakeHidrawTree::roots() const { return {(root_ / "sys").string(), (root_ / "dev").string()}; }
+LinuxHidRoots FakeHidrawTree::roots() const { return {(root() / "sys").string(), (root() / "dev").string()}; }
 
 std::string FakeHidrawTree::Add(uint16_t vendor_id, uint16_t product_id, std::span<const uint8_t> descriptor,
                                 SimKeyboard* keyboard, SimInterface iface, const std::string* uevent) {
   const std::string name = "hidraw" + std::to_string(next_number_++);
-  const auto device = root_ / "sys/class/hidraw" / name / "device";
+  const auto device = root() / "sys/class/hidraw" / name / "device";
   std::filesystem::create_directories(device);
   char id[64];
   std::snprintf(id, sizeof id, "HID_ID=0003:%08X:%08X\n", vendor_id, product_id);
@@ -184,7 +179,7 @@ std::string FakeHidrawTree::Add(uint16_t vendor_id, uint16_t product_id, std::sp
   node->keyboard = keyboard;
   node->iface = iface;
   if (auto d = ParseReportDescriptor(descriptor)) node->descriptor = *d;
-  const std::string path = (root_ / "dev" / name).string();
+  const std::string path = (root() / "dev" / name).string();
   node->listen_fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
@@ -214,7 +209,7 @@ void FakeHidrawTree::Remove(const std::string& path) {
   if (it == nodes_.end()) return;
   const std::string name = std::filesystem::path(path).filename().string();
   std::error_code ec;
-  std::filesystem::remove_all(root_ / "sys/class/hidraw" / name, ec);
+  std::filesystem::remove_all(root() / "sys/class/hidraw" / name, ec);
   std::filesystem::remove(path, ec);
   it->second->Stop();
   nodes_.erase(it);

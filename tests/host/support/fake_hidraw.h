@@ -16,6 +16,7 @@
 
 #include "device/hid_linux.h"
 #include "device/sim/sim_keyboard.h"
+#include "support/temp_folder.h"
 
 namespace keyloom::testing {
 
@@ -27,7 +28,7 @@ class FakeHidrawTree {
   FakeHidrawTree& operator=(const FakeHidrawTree&) = delete;
 
   LinuxHidRoots roots() const;
-  const std::filesystem::path& root() const { return root_; }
+  const std::filesystem::path& root() const { return root_.path(); }
 
   // Adds interface hidrawN (N counts up from 0) and returns its node path.
   // With `keyboard`, that keyboard's interface `iface` answers on the node.
@@ -50,7 +51,7 @@ class FakeHidrawTree {
 
  private:
   struct Node;
-  std::filesystem::path root_;
+  TempFolder root_;
   int next_number_ = 0;
   std::map<std::string, std::unique_ptr<Node>> nodes_;
   std::map<SimInterface, std::string> keyboard_nodes_;

@@ -26,7 +26,7 @@ namespace keyloom {
 namespace {
 
 using namespace panel;
-using persist_test::TempDir;
+using persist_test::TempFolder;
 
 std::string Narrow(std::u16string_view text) { return Utf16ToUtf8(std::u16string(text)); }
 
@@ -135,7 +135,7 @@ struct Panel {
   }
 
   testing::SimStack stack;
-  TempDir dir;
+  TempFolder dir;
   PortableIniService ini;
   std::u16string folder = (dir.path() / "user").u16string();
   UserDataStore user_data{ini, folder, kAssets};

@@ -290,7 +290,7 @@ struct MainWorld {
   SimMemory Memory() const { return sim.keyboard.Memory(); }
 
   SimStack sim;
-  persist_test::TempDir dir;
+  persist_test::TempFolder dir;
   PortableIniService ini;
   KeyStores stores;
   LightingModel lighting;

@@ -20,7 +20,7 @@ namespace keyloom {
 namespace {
 
 using persist_test::FixedTexts;
-using persist_test::TempDir;
+using persist_test::TempFolder;
 using Calls = std::vector<std::string>;
 
 constexpr uint8_t kBootModeCommand = 0xEE;
@@ -144,7 +144,7 @@ struct UpdateDialog_ : ::testing::Test {
   }
 
   testing::SimStack sim{'B'};
-  TempDir dir;
+  TempFolder dir;
   FixedTexts texts;
   KeyStore edit;
   std::u16string chosen;
